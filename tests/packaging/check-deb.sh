@@ -71,6 +71,7 @@ expected_files=(
     "usr/share/icons/hicolor/32x32/apps/$id.png"
     "usr/share/metainfo/$id.metainfo.xml"
     usr/share/man/man1/pinnuvo.1.gz
+    usr/share/man/it/man1/pinnuvo.1.gz
 )
 files=$(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | LC_ALL=C sort)
 [ "$files" = "$(printf '%s\n' "${expected_files[@]}" | LC_ALL=C sort)" ] ||
