@@ -16,6 +16,8 @@
 # PINNUVO_DEBIAN13_MOUNT names folders of this checkout (build-windows, say)
 # that the copy uses in place of its own, so that what the command makes
 # there stays in the checkout, where later runs build on it.
+# PINNUVO_DEBIAN13_ARCHIVES names a folder of packed Qt builds
+# (scripts/cross-qt.sh), which the copy sees as PINNUVO_QT_ARCHIVES.
 set -euo pipefail
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -45,10 +47,16 @@ binds=()
 for folder in ${PINNUVO_DEBIAN13_MOUNT:-}; do
     binds+=("$source_dir/$folder:/root/pinnuvo/$folder")
 done
+archives=
+if [ -n "${PINNUVO_DEBIAN13_ARCHIVES:-}" ]; then
+    binds+=("$PINNUVO_DEBIAN13_ARCHIVES:/root/qt-archives")
+    archives=/root/qt-archives
+fi
 # dpkg --configure -a finishes an install that an earlier run left half done
 # when it was interrupted.
 status=0
 TREE_BINDS="${binds[*]}" run_in_tree "$tree" PINNUVO_WERROR="${PINNUVO_WERROR:-}" CI="${CI:-}" \
+    PINNUVO_QT_ARCHIVES="$archives" \
     /bin/bash -c 'dpkg --configure -a && cd /root/pinnuvo && scripts/install-deps.sh && "$@"' \
     bash "$@" || status=$?
 if [ "$status" -eq 0 ]; then

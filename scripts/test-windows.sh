@@ -12,12 +12,12 @@
 # Each part runs in a fresh Wine prefix in a scratch folder, which goes when
 # the script ends. Ends with one line saying how it went. Runs on Debian 13,
 # in the Debian 13 tree when this machine runs another release
-# (scripts/windows-release.sh).
+# (scripts/cross-release.sh).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-source "$source_dir/scripts/windows-release.sh"
-on_windows_release scripts/test-windows.sh
+source "$source_dir/scripts/cross-release.sh"
+on_debian13_release "build-windows build-windows-tests" scripts/test-windows.sh
 build=$source_dir/build-windows-tests
 
 # The artefacts, and with them Qt for Windows; their paths are the last two lines.

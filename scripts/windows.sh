@@ -7,16 +7,16 @@
 # and prints their paths on its last two lines.
 #
 # Installs the Debian packages it needs (root, or sudo), builds Qt for Windows
-# the first time with scripts/windows-qt.sh (kept outside the checkout and
+# the first time with scripts/cross-qt.sh (kept outside the checkout and
 # reused) and cross-compiles a Release build with that Qt's qt-cmake and
 # Debian's MinGW-w64. PINNUVO_WERROR applies as in every other build. All of
 # it happens on Debian 13, in the Debian 13 tree when this machine runs
-# another release (scripts/windows-release.sh).
+# another release (scripts/cross-release.sh).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-source "$source_dir/scripts/windows-release.sh"
-on_windows_release scripts/windows.sh "$@"
+source "$source_dir/scripts/cross-release.sh"
+on_debian13_release "build-windows build-windows-tests" scripts/windows.sh "$@"
 build=$(mkdir -p "${1:-$source_dir/build-windows}" && cd "${1:-$source_dir/build-windows}" && pwd)
 cache=${PINNUVO_WINDOWS_CACHE:-/var/cache/pinnuvo/windows}
 triple=x86_64-w64-mingw32
@@ -30,7 +30,7 @@ triple=x86_64-w64-mingw32
 "$source_dir/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev nsis zip dpkg-dev
 
 # Qt for Windows; the script's last line is its prefix.
-"$source_dir/scripts/windows-qt.sh" | tee "$build/qt-prefix.txt" | sed '$d'
+"$source_dir/scripts/cross-qt.sh" windows | tee "$build/qt-prefix.txt" | sed '$d'
 qt=$(tail -n 1 "$build/qt-prefix.txt")
 [ -x "$qt/bin/qt-cmake" ] || { echo "No Qt for Windows in $qt" >&2; exit 1; }
 # The stamp reads "qt6-base <Debian version> for <target>: <options> <hash>".
