@@ -1,7 +1,6 @@
 #include "app/Application.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QList>
 #include <QPair>
 #include <algorithm>
@@ -15,8 +14,6 @@
 namespace app {
 
 namespace {
-[[maybe_unused]] constexpr auto kSans = "Liberation Sans";
-
 QByteArray g_program = "pinnuvo";
 QtMessageHandler g_previousHandler = nullptr;
 QList<QPair<QtMsgType, QString>> g_startupMessages;
@@ -62,29 +59,6 @@ void releaseStartupMessages()
 }
 } // namespace
 
-void installFontSubstitutions()
-{
-    // Windows has both of the design's fonts; elsewhere Liberation Sans,
-    // drawn to Arial's measures, stands in for them.
-#ifndef Q_OS_WIN
-    for (const char *family : {"Arial", "MS Sans Serif"})
-        QFont::insertSubstitution(QString::fromLatin1(family), QString::fromLatin1(kSans));
-#endif
-}
-
-bool haveDisplay()
-{
-#ifdef Q_OS_WIN
-    return true; // a Windows program always has its desktop
-#else
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
-        return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-#endif
-}
-
 int run(int argc, char *argv[], const std::function<void()> &showFirstWindow)
 {
     if (argc > 0 && argv[0] && *argv[0])
@@ -101,9 +75,10 @@ int run(int argc, char *argv[], const std::function<void()> &showFirstWindow)
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();
     installAccessibility();
-    setOnAllUnloaded([] { QCoreApplication::exit(0); });
+    setOnAllUnloaded([] { endProgram(EXIT_SUCCESS); });
 
     showFirstWindow();
+    // In a page this returns at once, and the page's own loop goes on.
     const int status = QApplication::exec();
     // The windows unloaded last are still waiting to be destroyed.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -8,11 +8,18 @@ class QApplication;
 
 namespace app {
 
+// What differs between the platforms lives in Application_<platform>.cpp,
+// one file each, chosen in CMake.
+
 // Makes "Arial" and "MS Sans Serif" resolve to a metric-compatible sans.
 void installFontSubstitutions();
 
-// Whether a display is reachable; when not, says how to run under xvfb-run.
+// Whether a display is reachable.
 bool haveDisplay();
+
+// Ends the program with the status given, once the step under way has
+// finished; called when the last window has unloaded.
+void endProgram(int status);
 
 // Starts the toolkit, shows the first window and runs until the last window unloads.
 int run(int argc, char *argv[], const std::function<void()> &showFirstWindow);
