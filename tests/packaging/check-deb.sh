@@ -82,6 +82,25 @@ desktop-file-validate "$root/usr/share/applications/$id.desktop" || problem "the
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
     problem "the metainfo is not valid: $(cat "$work/appstream.log")"
+# An Italian session's man, menu and software centre find their Italian: the
+# man page where man looks for it, the desktop entry's keys, and the
+# metainfo's as AppStream reads them (a catalog lists each language's).
+man_it=$(MANPATH=$root/usr/share/man man -L it -w pinnuvo 2>&1) || true
+[ "$man_it" = "$root/usr/share/man/it/man1/pinnuvo.1.gz" ] || problem "man -L it finds $man_it"
+lexgrog "$root/usr/share/man/it/man1/pinnuvo.1.gz" 2>&1 | grep -q ': "pinnuvo - esercizi di addizione' ||
+    problem "the Italian man page has no Italian NOME line"
+appstreamcli convert --format=xml "$metainfo" "$work/catalog.xml" >/dev/null 2>&1 ||
+    problem "appstreamcli could not read the metainfo"
+for key in GenericName Comment Keywords; do
+    grep -q "^$key\[it\]=." "$root/usr/share/applications/$id.desktop" || problem "the desktop entry has no $key[it]"
+done
+untranslated=$(python3 -c '
+import sys, xml.etree.ElementTree as ET
+component = ET.parse(sys.argv[1]).find("component")
+lang = "{http://www.w3.org/XML/1998/namespace}lang"
+print(*(tag for tag in ("name", "summary", "description")
+        if not any(e.get(lang) == "it" for e in component.findall(tag))))' "$work/catalog.xml" 2>&1) || true
+[ -z "$untranslated" ] || problem "the metainfo has no Italian $untranslated"
 for side in 32 128; do
     icon="$root/usr/share/icons/hicolor/${side}x${side}/apps/$id.png"
     size=$(identify -format '%wx%h' "$icon" 2>/dev/null || echo unreadable)
