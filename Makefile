@@ -9,6 +9,10 @@
 # and, for Raspberry Pi (64-bit Arm), cross-built and tested under qemu-user:
 #   make deb-arm64      the arm64 Debian package
 #   make test-arm64     the suites, the package and its install under emulation
+# and, for tablets, Chromebooks and whiteboards, the page of the browser build:
+#   make web            the page's folder, zipped, for any static web server
+#   make run-web        serves it on 127.0.0.1 to open in a browser
+#   make test-web       checks it in Chromium and WebKitGTK
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 DEB_BUILD ?= build-deb
@@ -16,7 +20,7 @@ DEB_ARM64_BUILD ?= build-deb-arm64
 BUILD_TYPE ?= Debug
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test test-debian13 asan-build bench deb deb-arm64 test-arm64 windows test-windows clean
+.PHONY: all deps configure build run test test-debian13 asan-build bench deb deb-arm64 test-arm64 windows test-windows web run-web test-web bench-web qt-archives clean
 
 all: build
 
@@ -54,6 +58,11 @@ bench: deps
 	@cmake --build build-release -j $(JOBS)
 	@python3 bench/run.py build-release
 
+# The browser's figures (download size, time to the first frame in headless
+# Chromium), beside a yardstick page, written to bench/RESULTS.md. Needs root.
+bench-web:
+	@JOBS=$(JOBS) scripts/bench-web.sh
+
 # The Debian package of a Release build, in $(DEB_BUILD)/; says where it is.
 deb: deps
 	@JOBS=$(JOBS) packaging/build-deb.sh $(DEB_BUILD)
@@ -83,6 +92,29 @@ windows:
 test-windows:
 	@JOBS=$(JOBS) scripts/test-windows.sh
 
+# Pinnuvo for the browser, in build-web/: the zip of a folder that any static
+# web server serves, whose path it prints last. Made with Debian 13's Qt 6.8
+# built for WebAssembly and its emscripten, in the Debian 13 tree on another
+# release; the first run builds that Qt (about a quarter of an hour on two
+# cores). Needs root, or sudo.
+web:
+	@JOBS=$(JOBS) scripts/web.sh
+
+# Serves the page's folder on a free port of 127.0.0.1 until CTRL+C.
+run-web: web
+	@rm -rf build-web/run && mkdir -p build-web/run && cd build-web/run && unzip -q ../Pinnuvo-*-web.zip
+	@echo "Open the address below in a browser; CTRL+C stops the server."
+	@tests/web/serve.py build-web/run/Pinnuvo
+
+# The page in Debian 13's Chromium and WebKitGTK, driven through WebDriver.
+test-web:
+	@JOBS=$(JOBS) scripts/test-web.sh
+
+# Packs the cached Qt builds for Windows and the browser into build-qt-archives/,
+# for a folder that PINNUVO_QT_ARCHIVES names.
+qt-archives:
+	@scripts/qt-archives.sh
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-release $(DEB_BUILD) $(DEB_ARM64_BUILD) build-arm64-tests \
-		build-windows build-windows-tests
+		build-windows build-windows-tests build-web build-qt-archives

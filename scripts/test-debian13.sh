@@ -56,7 +56,7 @@ fi
 # when it was interrupted.
 status=0
 TREE_BINDS="${binds[*]}" run_in_tree "$tree" PINNUVO_WERROR="${PINNUVO_WERROR:-}" CI="${CI:-}" \
-    PINNUVO_QT_ARCHIVES="$archives" \
+    PINNUVO_QT_ARCHIVES="$archives" PINNUVO_WEB_BENCH="${PINNUVO_WEB_BENCH:-}" \
     /bin/bash -c 'dpkg --configure -a && cd /root/pinnuvo && scripts/install-deps.sh && "$@"' \
     bash "$@" || status=$?
 if [ "$status" -eq 0 ]; then

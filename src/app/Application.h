@@ -5,6 +5,7 @@
 #include <functional>
 
 class QApplication;
+class QWidget;
 
 namespace app {
 
@@ -16,6 +17,10 @@ void installFontSubstitutions();
 
 // Whether a display is reachable.
 bool haveDisplay();
+
+// Shows a window of the program that is not shown yet, modal or not, as the
+// platform shows it.
+void showOnScreen(QWidget *window, bool modal);
 
 // Ends the program with the status given, once the step under way has
 // finished; called when the last window has unloaded.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QWidget>
 
 namespace app {
 
@@ -19,6 +20,11 @@ bool haveDisplay()
         return true;
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+void showOnScreen(QWidget *window, bool)
+{
+    window->show();
 }
 
 void endProgram(int status)

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QTimer>
+#include <QWidget>
 #include <emscripten.h>
 
 namespace app {
@@ -22,6 +23,19 @@ void installFontSubstitutions()
 bool haveDisplay()
 {
     return true;
+}
+
+void showOnScreen(QWidget *window, bool modal)
+{
+    // The page is the screen. Left to itself the toolkit shows every window
+    // full screen there, without its caption and close box: the two main
+    // windows fill the page with their title bars, as maximised windows
+    // follow every change of the page's size, and a modal window keeps its
+    // size and place over them.
+    if (modal)
+        window->showNormal();
+    else
+        window->showMaximized();
 }
 
 void endProgram(int status)

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 namespace app {
 
@@ -11,6 +12,11 @@ void installFontSubstitutions() {}
 bool haveDisplay()
 {
     return true;
+}
+
+void showOnScreen(QWidget *window, bool)
+{
+    window->show();
 }
 
 void endProgram(int status)

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <utility>
 
 #include "app/Accessibility.h"
 #include "app/Application.h"
@@ -110,6 +111,14 @@ void Form::descriptionsChanged()
 
 bool Form::event(QEvent *event)
 {
+    // The browser makes a window active as soon as it is created, before it
+    // is shown: the toolkit then moves the focus on from where the handler
+    // put it, since that control is not visible yet. The handler runs once
+    // the window shows (activateIfActivatedUnshown), as everywhere else.
+    if (event->type() == QEvent::WindowActivate && !isVisible()) {
+        m_activatedUnshown = true;
+        return QMainWindow::event(event);
+    }
     // A window that becomes active again after the pupil was in another
     // program raises no activate event: only a return from one of ours does.
     if (event->type() == QEvent::WindowActivate && noteActivation(this)) {
@@ -118,6 +127,12 @@ bool Form::event(QEvent *event)
         return result;
     }
     return QMainWindow::event(event);
+}
+
+void Form::activateIfActivatedUnshown()
+{
+    if (std::exchange(m_activatedUnshown, false) && isActiveWindow() && noteActivation(this))
+        Form_Activate();
 }
 
 void Form::closeEvent(QCloseEvent *event)

@@ -18,6 +18,7 @@
 namespace app {
 
 struct WindowInstance;
+enum class Modality;
 class Form;
 Form *loadWindow(WindowInstance &instance, const std::function<Form *()> &create);
 void unloadWindow(WindowInstance &instance);
@@ -80,6 +81,10 @@ private:
     friend Form *loadWindow(WindowInstance &instance, const std::function<Form *()> &create);
     friend void unloadWindow(WindowInstance &instance);
     friend bool noteActivation(Form *window);
+    friend void showWindow(WindowInstance &instance, Modality modality);
+
+    // Runs the activate handler that an activation before the first show held back.
+    void activateIfActivatedUnshown();
 
     const layout::WindowDef &m_definition;
     QWidget *m_client = nullptr;
@@ -87,6 +92,7 @@ private:
     WindowInstance *m_instance = nullptr;
     quint64 m_serial = 0; // tells this window from any other loaded before or after it
     bool m_resizing = false;
+    bool m_activatedUnshown = false;
 };
 
 } // namespace app

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <vector>
 
+#include "app/Application.h"
+
 namespace app {
 
 namespace {
@@ -138,13 +140,14 @@ void showWindow(WindowInstance &instance, Modality modality)
     }
     if (modality == Modality::Modal && !window->isVisible())
         window->setWindowModality(Qt::ApplicationModal);
-    const bool wasVisible = window->isVisible();
-    window->show();
-    if (wasVisible)
+    if (window->isVisible())
         window->raise();
+    else
+        showOnScreen(window, modality == Modality::Modal);
     // Showing a window makes it the active one; with no window manager nothing
     // else would give it the focus.
     window->activateWindow();
+    window->activateIfActivatedUnshown();
     if (modality == Modality::Modal && instance.window && !instance.modalLoop) {
         QEventLoop loop;
         instance.modalLoop = &loop;

@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Drives Pinnuvo's page in a real browser through WebDriver, for the shell
+check tests/web/web-check.sh: it reads commands on standard input, one a
+line, and answers each with one line, "ok" and what it read, or "error" and
+why. It only drives the page and reads it; the check judges.
+
+Usage: page.py chromium|webkit URL
+
+Commands:
+  size W H          makes the page (the viewport) W by H CSS pixels
+  open              opens URL, waits until the program shows its first window
+  keys K...         types keys at the page: a digit, a letter, Return, space,
+                    BackSpace, KP_0 to KP_9
+  tap NAME          taps, with a touch pointer, the middle of the control
+                    named NAME in the frontmost window (names from Qt's
+                    screen-reader elements, switched on by "open")
+  close             taps the close box of the frontmost window
+  place NAME        where that control is, "x,y,w,h"
+  has NAME          whether any window has a control named NAME: yes or no
+  shot FILE         writes a screenshot of the page to FILE (PNG)
+  windows           the program's windows, frontmost last: "x,y,w,h:caption"
+  viewport          the page's size, "W H"
+  message           the page's own message when no window shows, or "-"
+  kept              what the page keeps: cookies, Web Storage, IndexedDB and
+                    Cache Storage entries, as "cookies=N local=N ..."
+  quit              closes the browser
+"""
+import base64
+import os
+import shutil
+import sys
+import time
+
+from selenium import webdriver
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.keys import Keys
+
+# The longest wait for the page to show the program, on a busy machine.
+START_TIMEOUT = 120
+
+KEYS = {
+    "Return": Keys.ENTER,
+    "space": Keys.SPACE,
+    "BackSpace": Keys.BACKSPACE,
+    **{f"KP_{digit}": getattr(Keys, f"NUMPAD{digit}") for digit in range(10)},
+}
+
+# The page's windows are Qt's, in the shadow tree of Qt's container element:
+# one element each, with the caption in its title bar, and the screen-reader
+# elements of its controls inside it.
+QT_ROOT = "const root = document.getElementById('qt-shadow-container')?.shadowRoot || document;"
+
+WINDOWS_SCRIPT = QT_ROOT + """
+return Array.from(root.querySelectorAll('.qt-window'))
+    .filter(w => w.offsetParent !== null)
+    .map(w => { const r = w.getBoundingClientRect();
+                const t = w.querySelector('.title-bar .window-name');
+                return {x: r.x, y: r.y, w: r.width, h: r.height,
+                        z: Number(getComputedStyle(w).zIndex) || 0,
+                        caption: t ? t.textContent.trim() : ''}; })
+    .sort((a, b) => a.z - b.z);
+"""
+
+FIND_CONTROL_SCRIPT = QT_ROOT + """
+const name = arguments[0];
+let best = null, bestZ = -Infinity;
+for (const window of root.querySelectorAll('.qt-window')) {
+    const z = Number(getComputedStyle(window).zIndex) || 0;
+    for (const element of window.querySelectorAll('[aria-label], button, [role], textarea')) {
+        const label = element.getAttribute('aria-label') || element.value ||
+                      element.textContent.trim();
+        if (label !== name) continue;
+        const r = element.getBoundingClientRect();
+        if (r.width <= 0 || r.height <= 0) continue;
+        if (z >= bestZ) { best = {x: r.x, y: r.y, w: r.width, h: r.height}; bestZ = z; }
+    }
+}
+return best;
+"""
+
+# The close box of the frontmost window: the last button of its title bar.
+CLOSE_BOX_SCRIPT = QT_ROOT + """
+const windows = Array.from(root.querySelectorAll('.qt-window')).filter(w => w.offsetParent !== null)
+    .sort((a, b) => (Number(getComputedStyle(a).zIndex) || 0) - (Number(getComputedStyle(b).zIndex) || 0));
+const buttons = windows.length ? Array.from(windows[windows.length - 1]
+    .querySelectorAll('.title-bar .action-button')).filter(b => b.offsetParent !== null) : [];
+if (!buttons.length) return null;
+const r = buttons[buttons.length - 1].getBoundingClientRect();
+return {x: r.x, y: r.y, w: r.width, h: r.height};
+"""
+
+ENABLE_READER_ELEMENTS_SCRIPT = QT_ROOT + """
+const buttons = Array.from(root.querySelectorAll('button'))
+    .filter(b => b.innerText === 'Enable Screen Reader');
+buttons.forEach(b => b.click());
+return buttons.length;
+"""
+
+KEPT_SCRIPT = """
+const done = arguments[arguments.length - 1];
+(async () => {
+    const kept = {cookies: document.cookie ? document.cookie.split(';').length : 0,
+                  local: localStorage.length, session: sessionStorage.length,
+                  indexeddb: 0, caches: 0};
+    if (indexedDB.databases) kept.indexeddb = (await indexedDB.databases()).length;
+    if (self.caches) kept.caches = (await caches.keys()).length;
+    return kept;
+})().then(done, e => done({error: String(e)}));
+"""
+
+
+def chromium():
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which("chromium")
+    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu-sandbox",
+                     "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                     "--no-first-run", "--disable-extensions", "--hide-scrollbars",
+                     "--disable-background-networking", "--disable-component-update",
+                     "--disable-sync", "--metrics-recording-only", "--no-default-browser-check",
+                     "--force-device-scale-factor=1", "--window-size=1280,1024"):
+        options.add_argument(argument)
+    service = webdriver.ChromeService(executable_path=shutil.which("chromedriver"))
+    return webdriver.Chrome(options=options, service=service)
+
+
+def webkit():
+    options = webdriver.WebKitGTKOptions()
+    options.binary_location = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+    options.add_argument("--automation")
+    service = webdriver.WebKitGTKService(executable_path=shutil.which("WebKitWebDriver"))
+    return webdriver.WebKitGTK(options=options, service=service)
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.browser = browser
+        self.url = url
+        self.driver = chromium() if browser == "chromium" else webkit()
+
+    def size(self, width, height):
+        width, height = int(width), int(height)
+        if self.browser == "chromium":
+            self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
+        else:
+            # The window's frame and the page differ by a margin that the
+            # second try takes away.
+            self.driver.set_window_size(width, height)
+            for _ in range(2):
+                inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+                self.driver.set_window_size(width + width - inner[0], height + height - inner[1])
+                inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+                if inner == [width, height]:
+                    break
+        self.wait(lambda: self.driver.execute_script(
+            "return innerWidth === arguments[0] && innerHeight === arguments[1]", width, height), 10)
+        return self.viewport()
+
+    def open(self):
+        self.driver.get(self.url)
+        self.wait(lambda: self.windows_list(), START_TIMEOUT)
+        self.wait(lambda: self.driver.execute_script(ENABLE_READER_ELEMENTS_SCRIPT) > 0
+                  or self.driver.execute_script(
+                      QT_ROOT + "return root.querySelectorAll('.qt-window [aria-label]').length") > 0,
+                  30)
+        return "opened"
+
+    def keys(self, *names):
+        actions = webdriver.ActionChains(self.driver)
+        for name in names:
+            actions.send_keys(KEYS.get(name, name))
+            actions.pause(0.05)
+        actions.perform()
+        return "sent"
+
+    def find(self, name):
+        self.driver.execute_script(ENABLE_READER_ELEMENTS_SCRIPT)
+        return self.wait(lambda: self.driver.execute_script(FIND_CONTROL_SCRIPT, name), 10)
+
+    def place(self, *name):
+        rect = self.find(" ".join(name))
+        return ",".join(str(round(rect[key])) for key in ("x", "y", "w", "h"))
+
+    def has(self, *name):
+        return "yes" if self.driver.execute_script(FIND_CONTROL_SCRIPT, " ".join(name)) else "no"
+
+    def close(self):
+        return self.tap_at(self.wait(lambda: self.driver.execute_script(CLOSE_BOX_SCRIPT), 10))
+
+    def tap(self, *name):
+        return self.tap_at(self.find(" ".join(name)))
+
+    def tap_at(self, rect):
+        x, y = int(rect["x"] + rect["w"] / 2), int(rect["y"] + rect["h"] / 2)
+        builder = ActionBuilder(self.driver, mouse=PointerInput(interaction.POINTER_TOUCH, "finger"))
+        builder.pointer_action.move_to_location(x, y)
+        builder.pointer_action.pointer_down()
+        builder.pointer_action.pause(0.05)
+        builder.pointer_action.pointer_up()
+        builder.perform()
+        return f"{x},{y}"
+
+    def shot(self, path):
+        data = self.driver.get_screenshot_as_base64()
+        with open(path + ".new", "wb") as out:
+            out.write(base64.b64decode(data))
+        os.replace(path + ".new", path)
+        return path
+
+    def windows_list(self):
+        return self.driver.execute_script(WINDOWS_SCRIPT)
+
+    def windows(self):
+        return " ".join(f"{round(w['x'])},{round(w['y'])},{round(w['w'])},{round(w['h'])}:"
+                        f"{w['caption'].replace(' ', '_') or '-'}" for w in self.windows_list()) or "none"
+
+    def viewport(self):
+        width, height = self.driver.execute_script("return [innerWidth, innerHeight]")
+        return f"{width} {height}"
+
+    def message(self):
+        return self.driver.execute_script("""
+            const notice = document.getElementById('notice');
+            return notice && !notice.hidden ? document.getElementById('message').textContent : '-';
+        """)
+
+    def kept(self):
+        kept = self.driver.execute_async_script(KEPT_SCRIPT)
+        return " ".join(f"{key}={value}" for key, value in kept.items())
+
+    def wait(self, condition, timeout):
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                result = condition()
+            except Exception:  # the page may be reloading
+                result = None
+            if result:
+                return result
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"waited {timeout} s in vain")
+            time.sleep(0.1)
+
+    def quit(self):
+        self.driver.quit()
+        return "closed"
+
+
+def main():
+    browser, url = sys.argv[1], sys.argv[2]
+    page = Page(browser, url)
+    print("ok ready", flush=True)
+    for line in sys.stdin:
+        words = line.split()
+        if not words:
+            continue
+        try:
+            print("ok", getattr(page, words[0])(*words[1:]), flush=True)
+        except Exception as error:  # the check reads the reason
+            print("error", words[0], str(error).splitlines()[0] if str(error) else type(error).__name__,
+                  flush=True)
+        if words[0] == "quit":
+            break
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

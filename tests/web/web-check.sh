@@ -1,0 +1,190 @@
+#!/usr/bin/env bash
+# Checks the page of make web in one browser engine (chromium or webkit),
+# driven through WebDriver by tests/web/page.py, which only drives the page
+# and reads it; this script judges. Works from the zip, unpacked and served
+# on 127.0.0.1 by tests/web/serve.py, as a school's server would serve it:
+#   1. the start window shows with the focus on centre "0";
+#   2. SPACE and ENTER alone choose the centre 7 and open the exercise;
+#      a whole sun is then worked by taps alone (a touch pointer);
+#   3. "Nuovo sole" by a tap, and the next sun worked by keys, from wrong
+#      results through their correction to the celebration;
+#   4. "Istruzioni" stays switched off as on the desktop; "Esco" closes the
+#      exercise; "Autore" opens modal over the start window, which takes no
+#      tap meanwhile, and ENTER closes it;
+#   5. at each size a tablet, a Chromebook and a whiteboard give the page,
+#      every window of the program lies inside it;
+#   6. the close box closes the exercise in the middle of a sun; "Esci"
+#      ends the program and the page says so and offers to start
+#      again; the page kept nothing and asked for nothing but its own files.
+# A sun is judged from the colours of the result boxes, as every other check
+# of the real program does (tests/sun.sh), here in the page's screenshots.
+# Every wait is bounded. Needs DISPLAY for webkit.
+set -euo pipefail
+
+browser=${1:?usage: web-check.sh chromium|webkit ZIP}
+zip=$(readlink -f "${2:?usage: web-check.sh chromium|webkit ZIP}")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xserver.sh"
+source "$here/../sun.sh"
+open_session
+checks=0
+
+fail() {
+    echo "FAIL ($browser): $*" >&2
+    [ ! -f "$work/form.png" ] || cp "$work/form.png" "$here/../../build-web/failure-$browser.png" 2>/dev/null || true
+    exit 1
+}
+ok() {
+    checks=$((checks + 1))
+    echo "ok ($browser): $*"
+}
+
+mkdir "$work/site"
+(cd "$work/site" && unzip -q "$zip")
+site=$work/site/Pinnuvo
+[ -f "$site/index.html" ] || fail "the zip holds no Pinnuvo/index.html"
+"$here/serve.py" "$site" --log "$work/requests" >"$work/server.out" 2>"$work/server.err" &
+server_pid=$!
+within 20 test -s "$work/server.out" || fail "the web server did not start: $(cat "$work/server.err")"
+url=$(head -n 1 "$work/server.out")
+
+coproc driver { exec python3 "$here/page.py" "$browser" "$url" 2>"$work/driver.err"; }
+driver_pid=$driver_PID
+stop() {
+    [ -z "${driver_pid:-}" ] || kill "$driver_pid" 2>/dev/null || true
+    kill "$server_pid" 2>/dev/null || true
+    end_session
+}
+trap stop EXIT
+# Sends a command to the page's driver and prints its answer; fails on an
+# error or when the driver ends.
+page() {
+    local answer
+    echo "$*" >&"${driver[1]}" || fail "the browser's driver has ended: $(tail -n 5 "$work/driver.err")"
+    read -r -t 180 answer <&"${driver[0]}" || fail "no answer from the browser's driver to: $*"
+    case $answer in
+    ok*) echo "${answer#ok }" ;;
+    *) fail "$* — $answer" ;;
+    esac
+}
+ready=$(read -r -t 120 line <&"${driver[0]}" && echo "$line") ||
+    fail "the browser did not start: $(tail -n 5 "$work/driver.err")"
+[ "$ready" = "ok ready" ] || fail "the browser did not start: $ready"
+
+# sun.sh's walk reads the page's screenshots and works the page.
+shot() { page shot "$work/form.png" >/dev/null; }
+answer() { page keys $(grep -o . <<<"$1") Return >/dev/null; }
+answer_by_taps() {
+    local digit
+    for digit in $(grep -o . <<<"$1"); do page tap "$digit" >/dev/null; done
+    page tap Avanti >/dev/null
+}
+# The colour of the pixel $2,$3 of the screenshot $1, as #RRGGBB.
+colour_at() {
+    convert "$1" -format "#%[hex:p{$2,$3}]" info: | cut -c 1-7
+}
+# Waits until the windows' captions, frontmost last, read $1.
+windows_are() {
+    local deadline=$((SECONDS + 60)) windows
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        windows=$(page windows)
+        [ "$(sed 's/[^ ]*://g' <<<"$windows")" = "$1" ] && return 0
+        sleep 0.2
+    done
+    echo "the windows are $windows, not $1" >&2
+    return 1
+}
+# Waits until the control named $1 in the frontmost window shows in the
+# colour $2 a fifth of the way in from its left edge, clear of its border
+# and of its caption.
+control_colour_is() {
+    local deadline=$((SECONDS + 60)) x y w h
+    IFS=, read -r x y w h <<<"$(page place "$1")"
+    x=$((x + w / 5)) y=$((y + h / 2))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        shot
+        [ "$(colour_at "$work/form.png" "$x" "$y")" = "$2" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# --- 1. The start window -----------------------------------------------------
+page size 1280 800 >/dev/null
+page open >/dev/null
+windows_are "Dorvala" || fail "the start window, Dorvala, did not show alone"
+[ "$(page message)" = "-" ] || fail "the page shows its message over the program"
+# The curtains open over the buttons first; then "0" has the focus colour.
+control_colour_is 0 '#FFC080' || fail "the focus is not on centre \"0\" once the curtains have opened"
+ok "the start window shows, with the focus on centre \"0\""
+
+# --- 2. Scanning, then a sun by taps ----------------------------------------
+page keys space space space space space space space Return >/dev/null
+page keys Return >/dev/null
+windows_are "Dorvala Form1" || fail "SPACE and ENTER alone did not open the exercise"
+ok "seven SPACEs, ENTER and ENTER chose the centre 7 and opened the exercise"
+answer() { answer_by_taps "$1"; }
+results=$(work_sun "$driver_pid") || fail "no whole sun by taps"
+ok "a whole sun worked by taps alone, in $results results (the completed sun blinks)"
+
+# --- 3. "Nuovo sole", and a sun by keys -----------------------------------------
+page tap "Nuovo sole" >/dev/null
+within 30 eval 'shot; [ "$(pixels "#FFFFC0")" -eq 0 ]' || fail "\"Nuovo sole\" did not start a new sun"
+answer() { page keys $(grep -o . <<<"$1") Return >/dev/null; }
+results=$(work_sun "$driver_pid") || fail "no whole sun by keys"
+ok "\"Nuovo sole\" by a tap, then a sun worked by keys, wrong results corrected, in $results results"
+
+# --- 4. The modal windows, "Esco" -------------------------------------------
+# "Istruzioni" is switched off, as on the desktop: a tap on it opens nothing
+# that would hold up the tap on "Esco" that follows.
+page tap Istruzioni >/dev/null
+page tap Esco >/dev/null
+windows_are "Dorvala" || fail "\"Esco\" did not close the exercise"
+ok "\"Istruzioni\" stays switched off, and \"Esco\" closed the exercise"
+page tap Autore >/dev/null
+windows_are "Dorvala Autore" || fail "\"Autore\" did not open its window"
+# A tap on the centre 5 of the start window, beneath, must not choose it.
+page tap 5 >/dev/null
+page keys Return >/dev/null
+windows_are "Dorvala" || fail "ENTER did not close the author window"
+[ "$(page has "Sole del 7")" = yes ] && [ "$(page has "Sole del 5")" = no ] ||
+    fail "the start window took a tap while \"Autore\" was open"
+ok "\"Autore\" opened modal over the start window and closed"
+
+# --- 5. The page's sizes -------------------------------------------------------
+page keys Return Return >/dev/null
+windows_are "Dorvala Form1" || fail "ENTER ENTER did not open the exercise again"
+for size in 1024x768 768x1024 1366x768 1920x1080 1280x800; do
+    [ "$(page size "${size%x*}" "${size#*x}")" = "${size%x*} ${size#*x}" ] ||
+        fail "the page could not be made $size"
+    within 10 eval '
+        windows=$(page windows)
+        for window in $windows; do
+            read -r x y w h <<<"$(tr "," " " <<<"${window%%:*}")"
+            [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le "${size%x*}" ] &&
+                [ $((y + h)) -le "${size#*x}" ] || exit_code=1
+        done
+        [ -z "${exit_code:-}" ] || { unset exit_code; false; }' ||
+        fail "at $size a window lies outside the page: $windows"
+done
+ok "at 1024x768, 768x1024, 1366x768 and 1920x1080 every window lies inside the page"
+
+# --- 6. The end, and what the page kept -------------------------------------
+page close >/dev/null
+windows_are "Dorvala" || fail "the close box did not close the exercise"
+ok "the exercise window's close box closed it in the middle of a sun"
+page tap Esci >/dev/null
+within 30 eval '[ "$(page message)" = "Pinnuvo è terminato." ]' ||
+    fail "after \"Esci\" the page does not say that Pinnuvo has ended"
+ok "\"Esci\" ended the program, and the page offers to start again"
+kept=$(page kept)
+[ "$kept" = "cookies=0 local=0 session=0 indexeddb=0 caches=0" ] || fail "the page kept: $kept"
+sort -u "$work/requests" | while read -r path; do
+    path=${path%%\?*}
+    [ "$path" = / ] && path=/index.html
+    [ -f "$site$path" ] || { echo "$path"; }
+done >"$work/foreign"
+[ ! -s "$work/foreign" ] || fail "the page asked for what is not its own: $(tr '\n' ' ' <"$work/foreign")"
+ok "the page kept nothing and asked only for its own files ($(sort -u "$work/requests" | wc -l) of them)"
+page quit >/dev/null
+echo "$browser: all $checks checks of the page passed"
