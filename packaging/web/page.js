@@ -20,18 +20,39 @@
 
     restart.addEventListener('click', () => location.reload());
 
-    // A tap on a window that a modal window blocks leaves the keyboard's
-    // focus on the page itself, where no key reaches the program: it goes
-    // back to the window the program has active, so that the keys and the
-    // switches go on working.
+    // A tap on a window that a modal window blocks gives the keyboard's
+    // focus to that window, or to the page itself, where no key reaches the
+    // program: it goes back to the window the program has active, so that
+    // the keys and the switches go on working.
     function keepKeyboard() {
-        if (screen.hidden || document.activeElement !== document.body)
-            return;
         const root = document.getElementById('qt-shadow-container')?.shadowRoot;
-        root?.querySelector('.qt-window:not(.inactive) canvas.qt-window-content')?.focus();
+        if (screen.hidden || !root)
+            return;
+        const active = root.querySelector('.qt-window:not(.inactive) canvas.qt-window-content');
+        const focused = root.activeElement;
+        const lost = document.activeElement === document.body ||
+            (focused?.matches('canvas.qt-window-content') && focused.closest('.qt-window.inactive'));
+        if (active && lost)
+            active.focus();
     }
-    for (const event of ['pointerup', 'focusout'])
+    for (const event of ['pointerup', 'mouseup', 'focusin', 'focusout'])
         document.addEventListener(event, () => setTimeout(keepKeyboard, 0), true);
+
+    // Qt mirrors each control of the program as an element with its name
+    // and description, for a reader's own browsing of the page, once a
+    // hidden button in a window is pressed: it is pressed for the pupil as
+    // soon as it appears.
+    function mirrorControlsForReaders() {
+        const root = document.getElementById('qt-shadow-container')?.shadowRoot;
+        if (!root)
+            return;
+        const press = () => {
+            for (const button of root.querySelectorAll('button.hidden-visually-read-by-screen-reader'))
+                button.click();
+        };
+        new MutationObserver(press).observe(root, {childList: true, subtree: true});
+        press();
+    }
 
     async function start() {
         if (typeof WebAssembly !== 'object' || typeof qtLoad !== 'function' ||
@@ -57,6 +78,7 @@
                     },
                 },
             });
+            mirrorControlsForReaders();
         } catch (error) {
             console.error(error);
             showNotice('Pinnuvo non è riuscito a partire in questo browser.', true);

@@ -82,7 +82,7 @@ void renewIfRedescribed(QWidget *control)
 // A caption change renames its label.
 void captionChanged(layout::Label *label)
 {
-    if (!QAccessible::isActive())
+    if (!readerMayListen())
         return;
     QAccessibleEvent renamed(label, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
@@ -181,13 +181,28 @@ private:
         QAccessibleEvent focus(object, QAccessible::Focus);
         focus.setChild(m_focusChild);
         forwardUpdate(&focus);
-        if (widget && widget->window() != m_focusWindow) {
+        const bool windowChanged = widget && widget->window() != m_focusWindow;
+        if (windowChanged) {
             m_focusWindow = widget->window();
             if (!accessibleDescription(widget).isEmpty()) {
                 QAccessibleEvent described(widget, QAccessible::DescriptionChanged);
                 forwardUpdate(&described);
             }
         }
+        if (widget)
+            announce(news(*widget, windowChanged));
+    }
+
+    // The step's news as a reader speaks the focus: the control's name and
+    // description, after the window's caption when the focus entered it.
+    static QString news(const QWidget &control, bool newWindow)
+    {
+        QString said = shownCaption(&control);
+        if (const QString description = accessibleDescription(&control); !description.isEmpty())
+            said += QStringLiteral(", ") + description;
+        if (newWindow)
+            said = control.window()->windowTitle() + QStringLiteral(": ") + said;
+        return said;
     }
 
     // The bank button that keeps the focus through the step while what it
@@ -352,7 +367,7 @@ QString accessibleDescription(const QWidget *control)
 
 void descriptionsChanged(const Form &window)
 {
-    if (!QAccessible::isActive())
+    if (!readerMayListen())
         return;
     if (Notices *notices = pendingNotices())
         notices->holdDescriptions(window);

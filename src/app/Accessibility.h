@@ -24,6 +24,19 @@ void installAccessibility();
 // The description read for a control, empty for a control that has none.
 QString accessibleDescription(const QWidget *control);
 
+// What differs between the platforms lives in Accessibility_<platform>.cpp,
+// one file each, chosen in CMake; the desktop's bridges need nothing of it.
+
+// Whether a screen reader may be listening: on the desktop once one has
+// connected to the bridge; in a page always, as a page cannot tell, and its
+// reader speaks the live region below.
+bool readerMayListen();
+
+// Also tells the news of a step, as one line of text, where the platform
+// wants it besides its accessibility bridge: in a page, the live region that
+// the browser's screen reader speaks.
+void announce(const QString &news);
+
 // Tells a listening screen reader, once the step under way has finished,
 // which of the window's descriptions changed that it would read now: those of
 // its labels, and that of the button with the focus, which takes the focus

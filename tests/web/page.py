@@ -13,11 +13,13 @@ Commands:
                     BackSpace, KP_0 to KP_9
   tap NAME          taps, with a touch pointer, the middle of the control
                     named NAME in the frontmost window (names from Qt's
-                    screen-reader elements, switched on by "open")
+                    screen-reader elements, which the page switches on)
   close             taps the close box of the frontmost window
   place NAME        where that control is, "x,y,w,h"
   has NAME          whether any window has a control named NAME: yes or no
   shot FILE         writes a screenshot of the page to FILE (PNG)
+  heard FILE        writes what the program said in the page's live region,
+                    a line each, to FILE, and answers how many lines
   windows           the program's windows, frontmost last: "x,y,w,h:caption"
   viewport          the page's size, "W H"
   message           the page's own message when no window shows, or "-"
@@ -91,11 +93,15 @@ const r = buttons[buttons.length - 1].getBoundingClientRect();
 return {x: r.x, y: r.y, w: r.width, h: r.height};
 """
 
-ENABLE_READER_ELEMENTS_SCRIPT = QT_ROOT + """
-const buttons = Array.from(root.querySelectorAll('button'))
-    .filter(b => b.innerText === 'Enable Screen Reader');
-buttons.forEach(b => b.click());
-return buttons.length;
+# Keeps every line the program writes into the page's live region.
+HEARD_SCRIPT = """
+if (!window.__heard) {
+    window.__heard = [];
+    const region = document.getElementById('announcements');
+    if (region)
+        new MutationObserver(() => { if (region.textContent) window.__heard.push(region.textContent); })
+            .observe(region, {childList: true, subtree: true, characterData: true});
+}
 """
 
 KEPT_SCRIPT = """
@@ -145,26 +151,26 @@ class Page:
             self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
                 "width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         else:
-            # The window's frame and the page differ by a margin that the
-            # second try takes away.
-            self.driver.set_window_size(width, height)
-            for _ in range(2):
-                inner = self.driver.execute_script("return [innerWidth, innerHeight]")
-                self.driver.set_window_size(width + width - inner[0], height + height - inner[1])
-                inner = self.driver.execute_script("return [innerWidth, innerHeight]")
-                if inner == [width, height]:
-                    break
+            # The browser's window holds a tool bar above the page: the window
+            # is made larger by what the page lacks once the first size holds.
+            def outer(w, h):
+                self.driver.set_window_size(w, h)
+                self.wait(lambda: self.driver.execute_script(
+                    "return [outerWidth, outerHeight]") == [w, h], 10)
+            outer(width, height)
+            inner = self.driver.execute_script("return [innerWidth, innerHeight]")
+            outer(2 * width - inner[0], 2 * height - inner[1])
         self.wait(lambda: self.driver.execute_script(
             "return innerWidth === arguments[0] && innerHeight === arguments[1]", width, height), 10)
         return self.viewport()
 
     def open(self):
         self.driver.get(self.url)
+        self.driver.execute_script(HEARD_SCRIPT)
         self.wait(lambda: self.windows_list(), START_TIMEOUT)
-        self.wait(lambda: self.driver.execute_script(ENABLE_READER_ELEMENTS_SCRIPT) > 0
-                  or self.driver.execute_script(
-                      QT_ROOT + "return root.querySelectorAll('.qt-window [aria-label]').length") > 0,
-                  30)
+        # The page switches on Qt's elements for screen readers by itself.
+        self.wait(lambda: self.driver.execute_script(
+            QT_ROOT + "return root.querySelectorAll('.qt-window [aria-description]').length") > 0, 30)
         return "opened"
 
     def keys(self, *names):
@@ -176,7 +182,6 @@ class Page:
         return "sent"
 
     def find(self, name):
-        self.driver.execute_script(ENABLE_READER_ELEMENTS_SCRIPT)
         return self.wait(lambda: self.driver.execute_script(FIND_CONTROL_SCRIPT, name), 10)
 
     def place(self, *name):
@@ -201,6 +206,13 @@ class Page:
         builder.pointer_action.pointer_up()
         builder.perform()
         return f"{x},{y}"
+
+    def heard(self, path):
+        lines = self.driver.execute_script("return window.__heard || []")
+        with open(path + ".new", "w", encoding="utf-8") as out:
+            out.writelines(line.replace("\n", " ") + "\n" for line in lines)
+        os.replace(path + ".new", path)
+        return str(len(lines))
 
     def shot(self, path):
         data = self.driver.get_screenshot_as_base64()
