@@ -3,9 +3,11 @@
 # scripts/web.sh (the first run also builds Qt for WebAssembly), then checks
 # it in Debian's Chromium (headless) and in WebKitGTK, the engine family of
 # the iPad's Safari (its MiniBrowser, on an Xvfb display of its own), each
-# driven through its WebDriver by tests/web/web-check.sh. Ends with one line
-# saying how it went. Runs on Debian 13, in the Debian 13 tree when this
-# machine runs another release (scripts/cross-release.sh).
+# driven through its WebDriver by tests/web/web-check.sh; then what a screen
+# reader is told in the page while three suns are worked by keys in Chromium,
+# by tests/web/reader-check.sh. Ends with one line saying how it went. Runs
+# on Debian 13, in the Debian 13 tree when this machine runs another release
+# (scripts/cross-release.sh).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,8 +33,10 @@ for browser in chromium webkit; do
     echo "The page in $browser"
     "$source_dir/tests/web/web-check.sh" "$browser" "$zip" || failed+=("$browser")
 done
+echo "What a screen reader is told in the page while three suns are worked by keys"
+"$source_dir/tests/web/reader-check.sh" "$zip" || failed+=("the live region")
 if [ ${#failed[@]} -eq 0 ]; then
-    echo "Browser: the page passed its checks in Chromium and WebKitGTK."
+    echo "Browser: the page passed its checks in Chromium and WebKitGTK, and every step's news reached its live region."
     exit 0
 fi
 echo "Browser: the page failed its checks in ${failed[*]} (the FAIL lines above)." >&2
