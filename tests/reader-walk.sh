@@ -32,17 +32,23 @@ failures=0
 
 # The description of the first new item after the $1-th named $2 (an extended
 # regular expression, whole name) whose description holds $3; fails when there
-# is none.
+# is none. The news is read before awk, never in a pipeline: a hook may talk
+# to a coprocess, whose pipes a pipeline's subshell does not have.
 reached() {
-    news_after "$1" | awk -F'\t' -v name="^($2)\$" -v text="$3" \
-        '$3 == 1 && $1 ~ name && (text == "" || index($2, text)) { print $2; found = 1; exit } END { exit !found }'
+    local items
+    items=$(news_after "$1")
+    awk -F'\t' -v name="^($2)\$" -v text="$3" \
+        '$3 == 1 && $1 ~ name && (text == "" || index($2, text)) { print $2; found = 1; exit } END { exit !found }' \
+        <<<"$items"
 }
 # How many new items after the $1-th say the same as the first that reached $2 with $3.
 repeats() {
-    news_after "$1" | awk -F'\t' -v name="^($2)\$" -v text="$3" '
+    local items
+    items=$(news_after "$1")
+    awk -F'\t' -v name="^($2)\$" -v text="$3" '
         $3 == 1 && $1 ~ name && (text == "" || index($2, text)) { if (!first) first = $1 "\t" $2 }
         $3 == 1 && first && ($1 "\t" $2) == first { n++ }
-        END { print n + 0 }'
+        END { print n + 0 }' <<<"$items"
 }
 # Waits up to $4 seconds (8 unless given) for such an item.
 wait_reached() {
