@@ -96,7 +96,7 @@ licence_text GPL-3.0-only.txt /usr/share/common-licenses/GPL-3 | crlf GPL-3.0.tx
 if [ -f "$qt_source/debian/copyright" ]; then
     crlf Qt-copyright.txt <"$qt_source/debian/copyright"
 else
-    crlf Qt-copyright.txt </usr/share/doc/libqt6core6/copyright
+    crlf Qt-copyright.txt </usr/share/doc/qt6-base-dev/copyright
 fi
 crlf Qt.txt <<EOF
 Pinnuvo uses the Qt toolkit, version ${qt_version%%+*}, in the files
