@@ -2,8 +2,10 @@
 # Makes Pinnuvo for the browser, on Debian, in build-web/ (or $1):
 #   Pinnuvo-<version>-web.zip   a folder Pinnuvo/ that any static web server
 #                               serves as it is: index.html, the program's
-#                               .js and .wasm, Qt's loader, the icons and the
-#                               licences
+#                               .js and .wasm, Qt's loader, the icons, the
+#                               manifest and service worker that let a tablet
+#                               keep it on its home screen and start it with
+#                               no network, and the licences
 # and prints the zip's path on its last line.
 #
 # Installs the Debian packages it needs (root, or sudo), builds Qt for
@@ -57,9 +59,17 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 folder=$build/Pinnuvo
 rm -rf "$folder"
 mkdir -p "$folder/licenze"
-cp "$source_dir/packaging/web/index.html" "$source_dir/packaging/web/page.js" "$folder/"
+cp "$source_dir/packaging/web/index.html" "$source_dir/packaging/web/page.js" \
+    "$source_dir/packaging/web/manifest.webmanifest" "$folder/"
 cp "$build/src/pinnuvo.js" "$build/src/pinnuvo.wasm" "$build/src/qtloader.js" "$folder/"
 cp "$source_dir/assets/icona.png" "$source_dir/assets/icona-128.png" "$folder/"
+# The icons of a tablet's home screen (180 px for iPadOS, 192 and 512 for the
+# manifest), from the largest one drawn. iPadOS fills a transparent icon's
+# background with black: they lie on the page's own peach.
+for size in 180 192 512; do
+    convert "$source_dir/assets/icona-128.png" -resize "${size}x$size" -background '#FFE0C0' \
+        -flatten -alpha off -strip "$folder/icona-$size.png"
+done
 
 # The licences: the program's own, with the GPL it is under; Qt's, whose
 # WebAssembly platform and loader are under the GPL too, and the copyright of
@@ -71,7 +81,7 @@ cp /usr/share/common-licenses/GPL-3 "$folder/licenze/GPL-3.0.txt"
 if [ -f "$qt_source/debian/copyright" ]; then
     cp "$qt_source/debian/copyright" "$folder/licenze/Qt-copyright.txt"
 else
-    cp /usr/share/doc/libqt6core6/copyright "$folder/licenze/Qt-copyright.txt"
+    cp /usr/share/doc/qt6-base-dev/copyright "$folder/licenze/Qt-copyright.txt"
 fi
 cp /usr/share/doc/fonts-liberation2/copyright "$folder/licenze/LiberationSans.txt"
 qt_version=$(cut -d ' ' -f 2 "$qt/.pinnuvo-complete")
@@ -97,6 +107,13 @@ that source, including the libraries built into pinnuvo.wasm (FreeType,
 HarfBuzz, libjpeg, libpng, zlib, PCRE2 and others). The page's text is
 drawn with Liberation Sans (LiberationSans.txt, SIL Open Font License).
 EOF
+
+# The service worker, last: the digest of everything else in the folder
+# changes it whenever a file does, so that browsers take up a rebuilt folder
+# even under the same version.
+digest=$(cd "$folder" && find . -type f -print0 | LC_ALL=C sort -z | xargs -0 sha256sum | sha256sum)
+sed "s/@VERSION@/$version/; s/@DIGEST@/sha256 ${digest%% *}/" \
+    "$source_dir/packaging/web/service-worker.js" >"$folder/service-worker.js"
 
 zip=$build/Pinnuvo-$version-web.zip
 rm -f "$zip"

@@ -1,6 +1,7 @@
 // Starts Pinnuvo in the page and says, in Italian, what a pupil or a teacher
-// needs to know when it cannot start or has ended. Keeps nothing: no cookie,
-// no storage, no request but for the page's own files.
+// needs to know when it cannot start or has ended. Keeps nothing but the
+// page's own files, which its service worker holds for a start with no
+// network: no cookie, no storage, no request but for the page's own files.
 'use strict';
 
 (function () {
@@ -54,6 +55,22 @@
         press();
     }
 
+    // Once the program runs, its files are in the browser's own cache, from
+    // which the worker's first filling takes them unless the server has
+    // newer ones: registered earlier, it would download the program a second
+    // time while the first download is still going. The program runs as well
+    // without it, so a browser that has no workers, refuses this one or, as
+    // Firefox does with its storage blocked, throws at the very question,
+    // only goes to the network for the next start.
+    function keepForOffline() {
+        const refused = error => console.warn('Pinnuvo will need the network to start again:', error);
+        try {
+            navigator.serviceWorker?.register('service-worker.js').catch(refused);
+        } catch (error) {
+            refused(error);
+        }
+    }
+
     async function start() {
         if (typeof WebAssembly !== 'object' || typeof qtLoad !== 'function' ||
             typeof window.pinnuvo_entry !== 'function') {
@@ -69,6 +86,7 @@
                     onLoaded: () => {
                         notice.hidden = true;
                         screen.hidden = false;
+                        keepForOffline();
                     },
                     onExit: end => {
                         if (end.crashed)
