@@ -9,6 +9,7 @@ Usage: page.py chromium|webkit URL
 Commands:
   size W H          makes the page (the viewport) W by H CSS pixels
   open              opens URL, waits until the program shows its first window
+  reload            reloads the page, and waits as open does
   keys K...         types keys at the page: a digit, a letter, Return, space,
                     BackSpace, KP_0 to KP_9
   tap NAME          taps, with a touch pointer, the middle of the control
@@ -23,8 +24,12 @@ Commands:
   windows           the program's windows, frontmost last: "x,y,w,h:caption"
   viewport          the page's size, "W H"
   message           the page's own message when no window shows, or "-"
-  kept              what the page keeps: cookies, Web Storage, IndexedDB and
-                    Cache Storage entries, as "cookies=N local=N ..."
+  kept              what the page keeps, as "cookies=N local=N session=N
+                    indexeddb=N caches=NAME,..." (Cache Storage, or "none")
+  worker            waits until the page's service worker is active and
+                    answers its script's address, or "unsupported"
+  installable       what keeps Chromium from installing the page: "yes" when
+                    nothing does, else the reasons (Chromium only)
   quit              closes the browser
 """
 import base64
@@ -104,14 +109,19 @@ if (!window.__heard) {
 }
 """
 
+WORKER_SCRIPT = """const done = arguments[arguments.length - 1];
+if (!navigator.serviceWorker) return done('unsupported');
+navigator.serviceWorker.getRegistration().then(r => done(r?.active?.state === 'activated' && r.active.scriptURL));
+"""
+
 KEPT_SCRIPT = """
 const done = arguments[arguments.length - 1];
 (async () => {
     const kept = {cookies: document.cookie ? document.cookie.split(';').length : 0,
                   local: localStorage.length, session: sessionStorage.length,
-                  indexeddb: 0, caches: 0};
+                  indexeddb: 0, caches: 'none'};
     if (indexedDB.databases) kept.indexeddb = (await indexedDB.databases()).length;
-    if (self.caches) kept.caches = (await caches.keys()).length;
+    if (self.caches) kept.caches = (await caches.keys()).join(',') || 'none';
     return kept;
 })().then(done, e => done({error: String(e)}));
 """
@@ -166,6 +176,13 @@ class Page:
 
     def open(self):
         self.driver.get(self.url)
+        return self.started()
+
+    def reload(self):
+        self.driver.refresh()
+        return self.started()
+
+    def started(self):
         self.driver.execute_script(HEARD_SCRIPT)
         self.wait(lambda: self.windows_list(), START_TIMEOUT)
         # The page switches on Qt's elements for screen readers by itself.
@@ -240,7 +257,16 @@ class Page:
 
     def kept(self):
         kept = self.driver.execute_async_script(KEPT_SCRIPT)
-        return " ".join(f"{key}={value}" for key, value in kept.items())
+        # The browser's driver may hand the keys back in any order.
+        return " ".join(f"{key}={kept[key]}" for key in ("cookies", "local", "session", "indexeddb", "caches"))
+
+    def worker(self):
+        return self.wait(lambda: self.driver.execute_async_script(WORKER_SCRIPT), 60)
+
+    def installable(self):
+        # What Chromium weighs before it offers to install the page.
+        errors = self.driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})
+        return ",".join(error["errorId"] for error in errors["installabilityErrors"]) or "yes"
 
     def wait(self, condition, timeout):
         deadline = time.monotonic() + timeout

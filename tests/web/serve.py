@@ -6,7 +6,8 @@ Usage: serve.py FOLDER [--port N] [--log FILE]
 Prints the address on its first line once it answers. With --log, writes the
 path of every request it gets, one a line, so that a check can tell that the
 page asked for its own files and nothing else. Port 0 (the default) takes a
-free port.
+free port. Browsers are told to keep nothing it serves: a page that starts once
+it has stopped does so from the page's service worker's cache alone.
 """
 import argparse
 import functools
@@ -28,6 +29,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
     def log_message(self, format, *args):
         pass
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
 
     def send_head(self):
         if self.request_log:

@@ -15,7 +15,9 @@
 #      every window of the program lies inside it;
 #   6. the close box closes the exercise in the middle of a sun; "Esci"
 #      ends the program and the page says so and offers to start
-#      again; the page kept nothing and asked for nothing but its own files.
+#      again; the page kept only its service worker's cache, named for the
+#      version, and asked for nothing but its own files;
+#   7. with the server stopped, the page starts from that cache; a sun by keys.
 # A sun is judged from the colours of the result boxes, as every other check
 # of the real program does (tests/sun.sh), here in the page's screenshots.
 # Every wait is bounded. Needs DISPLAY for webkit.
@@ -23,6 +25,7 @@ set -euo pipefail
 
 browser=${1:?usage: web-check.sh chromium|webkit ZIP}
 zip=$(readlink -f "${2:?usage: web-check.sh chromium|webkit ZIP}")
+version=$(basename "$zip" -web.zip) version=${version#Pinnuvo-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xserver.sh"
 source "$here/../sun.sh"
@@ -177,14 +180,30 @@ page tap Esci >/dev/null
 within 30 eval '[ "$(page message)" = "Pinnuvo è terminato." ]' ||
     fail "after \"Esci\" the page does not say that Pinnuvo has ended"
 ok "\"Esci\" ended the program, and the page offers to start again"
+[ "$(page worker)" = "${url}service-worker.js" ] || fail "no service worker of the page's own is active"
 kept=$(page kept)
-[ "$kept" = "cookies=0 local=0 session=0 indexeddb=0 caches=0" ] || fail "the page kept: $kept"
+[ "$kept" = "cookies=0 local=0 session=0 indexeddb=0 caches=pinnuvo-$version" ] || fail "the page kept: $kept"
 sort -u "$work/requests" | while read -r path; do
     path=${path%%\?*}
     [ "$path" = / ] && path=/index.html
     [ -f "$site$path" ] || { echo "$path"; }
 done >"$work/foreign"
 [ ! -s "$work/foreign" ] || fail "the page asked for what is not its own: $(tr '\n' ' ' <"$work/foreign")"
-ok "the page kept nothing and asked only for its own files ($(sort -u "$work/requests" | wc -l) of them)"
+ok "the page kept nothing but the cache pinnuvo-$version and asked only for its own files ($(sort -u "$work/requests" | wc -l) of them)"
+if [ "$browser" = chromium ]; then
+    [ "$(page installable)" = yes ] || fail "Chromium would not install the page: $(page installable)"
+    ok "Chromium would install the page on a home screen"
+fi
+
+# --- 7. With no network --------------------------------------------------------
+kill "$server_pid"
+within 10 eval '! kill -0 "$server_pid" 2>/dev/null' || fail "the web server did not stop"
+page reload >/dev/null
+windows_are "Dorvala" || fail "with no server, the start window, Dorvala, did not show alone"
+control_colour_is 0 '#FFC080' || fail "with no server, the focus is not on centre \"0\""
+page keys 7 Return Return >/dev/null
+windows_are "Dorvala Form1" || fail "with no server, 7 ENTER ENTER did not open the exercise"
+results=$(work_sun "$driver_pid") || fail "with no server, no whole sun by keys"
+ok "with the server stopped, the page started again from its worker's cache, and a sun was worked by keys in $results results"
 page quit >/dev/null
 echo "$browser: all $checks checks of the page passed"
