@@ -29,6 +29,7 @@ version=$(basename "$zip" -web.zip) version=${version#Pinnuvo-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xserver.sh"
 source "$here/../sun.sh"
+source "$here/session.sh"
 open_session
 checks=0
 
@@ -42,37 +43,7 @@ ok() {
     echo "ok ($browser): $*"
 }
 
-mkdir "$work/site"
-(cd "$work/site" && unzip -q "$zip")
-site=$work/site/Pinnuvo
-[ -f "$site/index.html" ] || fail "the zip holds no Pinnuvo/index.html"
-"$here/serve.py" "$site" --log "$work/requests" >"$work/server.out" 2>"$work/server.err" &
-server_pid=$!
-within 20 test -s "$work/server.out" || fail "the web server did not start: $(cat "$work/server.err")"
-url=$(head -n 1 "$work/server.out")
-
-coproc driver { exec python3 "$here/page.py" "$browser" "$url" 2>"$work/driver.err"; }
-driver_pid=$driver_PID
-stop() {
-    [ -z "${driver_pid:-}" ] || kill "$driver_pid" 2>/dev/null || true
-    kill "$server_pid" 2>/dev/null || true
-    end_session
-}
-trap stop EXIT
-# Sends a command to the page's driver and prints its answer; fails on an
-# error or when the driver ends.
-page() {
-    local answer
-    echo "$*" >&"${driver[1]}" || fail "the browser's driver has ended: $(tail -n 5 "$work/driver.err")"
-    read -r -t 180 answer <&"${driver[0]}" || fail "no answer from the browser's driver to: $*"
-    case $answer in
-    ok*) echo "${answer#ok }" ;;
-    *) fail "$* — $answer" ;;
-    esac
-}
-ready=$(read -r -t 120 line <&"${driver[0]}" && echo "$line") ||
-    fail "the browser did not start: $(tail -n 5 "$work/driver.err")"
-[ "$ready" = "ok ready" ] || fail "the browser did not start: $ready"
+start_page_session "$browser" "$zip"
 
 # sun.sh's walk reads the page's screenshots and works the page.
 shot() { page shot "$work/form.png" >/dev/null; }
@@ -85,17 +56,6 @@ answer_by_taps() {
 # The colour of the pixel $2,$3 of the screenshot $1, as #RRGGBB.
 colour_at() {
     convert "$1" -format "#%[hex:p{$2,$3}]" info: | cut -c 1-7
-}
-# Waits until the windows' captions, frontmost last, read $1.
-windows_are() {
-    local deadline=$((SECONDS + 60)) windows
-    while [ "$SECONDS" -lt "$deadline" ]; do
-        windows=$(page windows)
-        [ "$(sed 's/[^ ]*://g' <<<"$windows")" = "$1" ] && return 0
-        sleep 0.2
-    done
-    echo "the windows are $windows, not $1" >&2
-    return 1
 }
 # Waits until the control named $1 in the frontmost window shows in the
 # colour $2 a fifth of the way in from its left edge, clear of its border
