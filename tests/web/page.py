@@ -22,6 +22,7 @@ Commands:
   heard FILE        writes what the program said in the page's live region,
                     a line each, to FILE, and answers how many lines
   windows           the program's windows, frontmost last: "x,y,w,h:caption"
+  keyboard          the caption of the window that the keys reach, or "-"
   viewport          the page's size, "W H"
   message           the page's own message when no window shows, or "-"
   kept              what the page keeps, as "cookies=N local=N session=N
@@ -85,6 +86,13 @@ for (const window of root.querySelectorAll('.qt-window')) {
     }
 }
 return best;
+"""
+
+# The window whose drawing surface has the browser's focus: the keys reach it.
+KEYBOARD_SCRIPT = QT_ROOT + """
+const window = root.activeElement?.closest('.qt-window');
+const t = window?.querySelector('.title-bar .window-name');
+return t ? t.textContent.trim() : '';
 """
 
 # The close box of the frontmost window: the last button of its title bar.
@@ -244,6 +252,9 @@ class Page:
     def windows(self):
         return " ".join(f"{round(w['x'])},{round(w['y'])},{round(w['w'])},{round(w['h'])}:"
                         f"{w['caption'].replace(' ', '_') or '-'}" for w in self.windows_list()) or "none"
+
+    def keyboard(self):
+        return self.driver.execute_script(KEYBOARD_SCRIPT).replace(" ", "_") or "-"
 
     def viewport(self):
         width, height = self.driver.execute_script("return [innerWidth, innerHeight]")

@@ -17,7 +17,8 @@
 #      ends the program and the page says so and offers to start
 #      again; the page kept only its service worker's cache, named for the
 #      version, and asked for nothing but its own files;
-#   7. with the server stopped, the page starts from that cache; a sun by keys.
+#   7. with the server stopped, the page starts from that cache; a sun by the
+#      digits of the numeric keypad.
 # A sun is judged from the colours of the result boxes, as every other check
 # of the real program does (tests/sun.sh), here in the page's screenshots.
 # Every wait is bounded. Needs DISPLAY for webkit.
@@ -33,9 +34,10 @@ source "$here/session.sh"
 open_session
 checks=0
 
+# Fails the check, leaving the page as it then was in build-web.
 fail() {
     echo "FAIL ($browser): $*" >&2
-    [ ! -f "$work/form.png" ] || cp "$work/form.png" "$here/../../build-web/failure-$browser.png" 2>/dev/null || true
+    [ -n "${failing:-}" ] || { failing=1 page shot "$here/../../build-web/failure-$browser.png" >/dev/null; } || true
     exit 1
 }
 ok() {
@@ -107,7 +109,10 @@ ok "\"Istruzioni\" stays switched off, and \"Esco\" closed the exercise"
 page tap Autore >/dev/null
 windows_are "Dorvala Autore" || fail "\"Autore\" did not open its window"
 # A tap on the centre 5 of the start window, beneath, must not choose it.
+# The tap takes the keyboard to the start window a moment, until the page
+# gives it back.
 page tap 5 >/dev/null
+within 10 eval '[ "$(page keyboard)" = Autore ]' || fail "after a tap on the start window, the keys reach $(page keyboard), not \"Autore\""
 page keys Return >/dev/null
 windows_are "Dorvala" || fail "ENTER did not close the author window"
 [ "$(page has "Sole del 7")" = yes ] && [ "$(page has "Sole del 5")" = no ] ||
@@ -136,6 +141,12 @@ ok "at 1024x768, 768x1024, 1366x768 and 1920x1080 every window lies inside the p
 page close >/dev/null
 windows_are "Dorvala" || fail "the close box did not close the exercise"
 ok "the exercise window's close box closed it in the middle of a sun"
+# Each change of the page's size closed the start window's curtains again,
+# and a tap on a curtain reaches no button: "Esci" waits until the window
+# stands still.
+within 60 eval 'shot; cp "$work/form.png" "$work/previous.png"; sleep 0.3; shot
+    [ "$(compare -metric AE "$work/previous.png" "$work/form.png" null: 2>&1)" = 0 ]' ||
+    fail "the start window's curtains did not open after the page's last change of size"
 page tap Esci >/dev/null
 within 30 eval '[ "$(page message)" = "Pinnuvo è terminato." ]' ||
     fail "after \"Esci\" the page does not say that Pinnuvo has ended"
@@ -161,9 +172,11 @@ within 10 eval '! kill -0 "$server_pid" 2>/dev/null' || fail "the web server did
 page reload >/dev/null
 windows_are "Dorvala" || fail "with no server, the start window, Dorvala, did not show alone"
 control_colour_is 0 '#FFC080' || fail "with no server, the focus is not on centre \"0\""
-page keys 7 Return Return >/dev/null
-windows_are "Dorvala Form1" || fail "with no server, 7 ENTER ENTER did not open the exercise"
-results=$(work_sun "$driver_pid") || fail "with no server, no whole sun by keys"
-ok "with the server stopped, the page started again from its worker's cache, and a sun was worked by keys in $results results"
+# This time the digits come from the numeric keypad.
+page keys KP_7 Return Return >/dev/null
+windows_are "Dorvala Form1" || fail "with no server, 7 ENTER ENTER on the numeric keypad did not open the exercise"
+answer() { page keys $(sed 's/./KP_& /g' <<<"$1") Return >/dev/null; }
+results=$(work_sun "$driver_pid") || fail "with no server, no whole sun by the numeric keypad"
+ok "with the server stopped, the page started again from its worker's cache, and a sun was worked on the numeric keypad in $results results"
 page quit >/dev/null
 echo "$browser: all $checks checks of the page passed"
