@@ -31,15 +31,15 @@ here = Path(__file__).resolve().parent
 build = Path(sys.argv[1]).resolve()
 
 # Notes the time of the first frame drawn after the first window of Qt's
-# appears in the page.
+# appears in the page (in the shadow tree of Qt's container element).
 FIRST_FRAME = """
 window.__firstFrame = null;
-new MutationObserver((changes, observer) => {
-    if (!document.querySelector('.qt-window')) return;
-    observer.disconnect();
-    requestAnimationFrame(() => requestAnimationFrame(() => {
-        window.__firstFrame = performance.now(); }));
-}).observe(document, {childList: true, subtree: true});
+(function look() {
+    const root = document.getElementById('qt-shadow-container')?.shadowRoot;
+    if (!root?.querySelector('.qt-window'))
+        return requestAnimationFrame(look);
+    requestAnimationFrame(() => { window.__firstFrame = performance.now(); });
+})();
 """
 
 # The yardstick's page: the program's own index.html and loader around the
@@ -90,6 +90,8 @@ def browser():
                               service=webdriver.ChromeService(shutil.which("chromedriver")))
     driver.execute_cdp_cmd("Network.enable", {})
     driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})
+    # Every start downloads the page: its service worker's cache is not asked.
+    driver.execute_cdp_cmd("Network.setBypassServiceWorker", {"bypass": True})
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_FRAME})
     return driver
 
