@@ -42,17 +42,25 @@
     // Qt mirrors each control of the program as an element with its name
     // and description, for a reader's own browsing of the page, once a
     // hidden button in a window is pressed: it is pressed for the pupil as
-    // soon as it appears.
+    // soon as it appears, once the window has been drawn, so that building
+    // the mirror does not hold up the window's first frame.
     function mirrorControlsForReaders() {
         const root = document.getElementById('qt-shadow-container')?.shadowRoot;
         if (!root)
             return;
-        const press = () => {
-            for (const button of root.querySelectorAll('button.hidden-visually-read-by-screen-reader'))
-                button.click();
+        let pending = false;
+        const pressAfterNextFrame = () => {
+            if (pending)
+                return;
+            pending = true;
+            requestAnimationFrame(() => setTimeout(() => {
+                pending = false;
+                for (const button of root.querySelectorAll('button.hidden-visually-read-by-screen-reader'))
+                    button.click();
+            }, 0));
         };
-        new MutationObserver(press).observe(root, {childList: true, subtree: true});
-        press();
+        new MutationObserver(pressAfterNextFrame).observe(root, {childList: true, subtree: true});
+        pressAfterNextFrame();
     }
 
     // Once the program runs, its files are in the browser's own cache, from
