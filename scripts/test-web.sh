@@ -5,9 +5,10 @@
 # the iPad's Safari (its MiniBrowser, on an Xvfb display of its own), each
 # driven through its WebDriver by tests/web/web-check.sh; then what a screen
 # reader is told in the page while three suns are worked by keys in Chromium,
-# by tests/web/reader-check.sh. Ends with one line saying how it went. Runs
-# on Debian 13, in the Debian 13 tree when this machine runs another release
-# (scripts/cross-release.sh).
+# by tests/web/reader-check.sh; then what Orca speaks of it, in a Chromium
+# with its window (tests/web/orca-page.py). Ends with one line saying how it
+# went. Runs on Debian 13, in the Debian 13 tree when this machine runs
+# another release (scripts/cross-release.sh).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,8 +36,10 @@ for browser in chromium webkit; do
 done
 echo "What a screen reader is told in the page while three suns are worked by keys"
 "$source_dir/tests/web/reader-check.sh" "$zip" || failed+=("the live region")
+echo "What Orca speaks of the page's live region in Chromium, as a sun is opened by keys"
+/usr/bin/python3 "$source_dir/tests/web/orca-page.py" "$zip" || failed+=("Orca")
 if [ ${#failed[@]} -eq 0 ]; then
-    echo "Browser: the page passed its checks in Chromium and WebKitGTK, and every step's news reached its live region."
+    echo "Browser: the page passed its checks in Chromium and WebKitGTK, every step's news reached its live region, and Orca spoke it."
     exit 0
 fi
 echo "Browser: the page failed its checks in ${failed[*]} (the FAIL lines above)." >&2

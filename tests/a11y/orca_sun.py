@@ -280,15 +280,10 @@ def inside(program, work):
     return 1 if failures else 0
 
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        return inside(sys.argv[2], os.environ["ORCA_SUN_WORK"])
-    if len(sys.argv) != 2:
-        sys.exit("usage: orca_sun.py PATH_TO_PINNUVO")
-    for tool in ("Xvfb", "openbox", "xprop", "xdotool", "dbus-run-session", "speech-dispatcher", "orca"):
-        if not shutil.which(tool):
-            sys.exit(f"orca_sun: {tool} is missing (scripts/install-deps.sh installs it)")
-    work = tempfile.mkdtemp(prefix="orca-sun-")
+def private_env(work):
+    """Makes a private home and runtime folder in work, with speech-dispatcher
+    set to speak through espeak-ng; returns the environment for the D-Bus
+    session, which holds work's path as ORCA_SUN_WORK."""
     home, runtime = os.path.join(work, "home"), os.path.join(work, "run")
     os.makedirs(os.path.join(home, ".config", "speech-dispatcher"))
     os.mkdir(runtime, 0o700)
@@ -303,6 +298,19 @@ def main():
     env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_RUNTIME_DIR=runtime,
                XDG_DATA_HOME=os.path.join(home, ".local", "share"),
                XDG_CACHE_HOME=os.path.join(home, ".cache"), ORCA_SUN_WORK=work, LANG="C.UTF-8")
+    return env
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
+        return inside(sys.argv[2], os.environ["ORCA_SUN_WORK"])
+    if len(sys.argv) != 2:
+        sys.exit("usage: orca_sun.py PATH_TO_PINNUVO")
+    for tool in ("Xvfb", "openbox", "xprop", "xdotool", "dbus-run-session", "speech-dispatcher", "orca"):
+        if not shutil.which(tool):
+            sys.exit(f"orca_sun: {tool} is missing (scripts/install-deps.sh installs it)")
+    work = tempfile.mkdtemp(prefix="orca-sun-")
+    env = private_env(work)
     # Debian's own Python, which has AT-SPI's bindings.
     python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
     session = subprocess.Popen(["dbus-run-session", "--", python, os.path.abspath(__file__), "--inside",
