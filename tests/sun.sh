@@ -12,18 +12,24 @@ pixels() {
     convert "$work/form.png" -fill black +opaque "$1" -fill white -opaque "$1" \
         -format '%[fx:round(mean*w*h)]' info:
 }
-# Waits for the window to stand still (two shots alike), for at most 5 s: a
-# key reaches the program some time after xdotool returns.
-settle() {
-    local deadline=$((SECONDS + 5))
+# Waits until the window stands still (two shots alike), for at most $1
+# seconds; fails if it never does.
+stands_still() {
+    local deadline=$((SECONDS + $1))
     shot
     cp "$work/form.png" "$work/previous.png"
     while [ "$SECONDS" -lt "$deadline" ]; do
         sleep 0.2
         shot
-        [ "$(compare -metric AE "$work/previous.png" "$work/form.png" null: 2>&1)" = 0 ] && return
+        [ "$(compare -metric AE "$work/previous.png" "$work/form.png" null: 2>&1)" = 0 ] && return 0
         cp "$work/form.png" "$work/previous.png"
     done
+    return 1
+}
+# A key reaches the program some time after it is sent: waits for the window
+# to stand still, for at most 5 s.
+settle() {
+    stands_still 5 || true
 }
 # "done" once the completed sun blinks, else where the orange result box is.
 sun_state() {

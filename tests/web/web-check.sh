@@ -144,9 +144,7 @@ ok "the exercise window's close box closed it in the middle of a sun"
 # Each change of the page's size closed the start window's curtains again,
 # and a tap on a curtain reaches no button: "Esci" waits until the window
 # stands still.
-within 60 eval 'shot; cp "$work/form.png" "$work/previous.png"; sleep 0.3; shot
-    [ "$(compare -metric AE "$work/previous.png" "$work/form.png" null: 2>&1)" = 0 ]' ||
-    fail "the start window's curtains did not open after the page's last change of size"
+stands_still 60 || fail "the start window's curtains did not open after the page's last change of size"
 page tap Esci >/dev/null
 within 30 eval '[ "$(page message)" = "Pinnuvo è terminato." ]' ||
     fail "after \"Esci\" the page does not say that Pinnuvo has ended"
