@@ -37,6 +37,15 @@ reader = None  # the AT-SPI script's helpers, imported in the D-Bus session by D
 ORCA_VERSION = 0
 
 
+def spoken(log, start=0, end=None):
+    """What Orca's debug file `log` says it spoke between the offsets start
+    and end (the file's end when None)."""
+    with open(log, "rb") as f:
+        f.seek(start)
+        text = f.read(-1 if end is None else end - start).decode(errors="replace")
+    return [m.group(1).strip() for m in map(SPOKEN.search, text.splitlines()) if m]
+
+
 def check(condition, what, heard=()):
     if not reader.check(condition, what):
         for line in heard:
@@ -66,10 +75,7 @@ class Sun:
 
     def heard(self, index, count=1):
         end = self.steps[index + count][1] if index + count < len(self.steps) else None
-        with open(self.log, "rb") as f:
-            f.seek(self.steps[index][1])
-            text = f.read(-1 if end is None else end - self.steps[index][1]).decode(errors="replace")
-        return [m.group(1).strip() for m in map(SPOKEN.search, text.splitlines()) if m]
+        return spoken(self.log, self.steps[index][1], end)
 
     def find(self, frame):
         self.buttons = reader.buttons(frame)
@@ -301,29 +307,40 @@ def private_env(work):
     return env
 
 
-def main():
+def run_in_private_session(script, usage, tools, timeout, argument_in=lambda work, argument: argument):
+    """Runs `script --inside ARGUMENT` with Debian's own Python (which has
+    AT-SPI's bindings) in a D-Bus session of its own, with a private home
+    (private_env), and ends all it started; ARGUMENT is what argument_in
+    makes, in the scratch folder, of the one command-line argument."""
     if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        return inside(sys.argv[2], os.environ["ORCA_SUN_WORK"])
+        return None
+    name = os.path.basename(script)
     if len(sys.argv) != 2:
-        sys.exit("usage: orca_sun.py PATH_TO_PINNUVO")
-    for tool in ("Xvfb", "openbox", "xprop", "xdotool", "dbus-run-session", "speech-dispatcher", "orca"):
+        sys.exit(f"usage: {name} {usage}")
+    for tool in ("Xvfb", "openbox", "xprop", "xdotool", "dbus-run-session", "speech-dispatcher", "orca",
+                 *tools):
         if not shutil.which(tool):
-            sys.exit(f"orca_sun: {tool} is missing (scripts/install-deps.sh installs it)")
-    work = tempfile.mkdtemp(prefix="orca-sun-")
+            sys.exit(f"{name}: {tool} is missing (scripts/install-deps.sh installs it)")
+    work = tempfile.mkdtemp(prefix="orca-")
     env = private_env(work)
-    # Debian's own Python, which has AT-SPI's bindings.
     python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.executable
-    session = subprocess.Popen(["dbus-run-session", "--", python, os.path.abspath(__file__), "--inside",
-                                os.path.abspath(sys.argv[1])], env=env, start_new_session=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit("orca_sun: terminated"))
+    session = subprocess.Popen(["dbus-run-session", "--", python, os.path.abspath(script), "--inside",
+                                argument_in(work, os.path.abspath(sys.argv[1]))],
+                               env=env, start_new_session=True)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(f"{name}: terminated"))
     try:
-        return session.wait(timeout=RUNS * 200)
+        return session.wait(timeout=timeout)
     except subprocess.TimeoutExpired:
-        print("FAIL the runs took too long")
+        print("FAIL the run took too long")
         return 1
     finally:
         end_group(session)
         shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    ended = run_in_private_session(__file__, "PATH_TO_PINNUVO", (), RUNS * 200)
+    return inside(sys.argv[2], os.environ["ORCA_SUN_WORK"]) if ended is None else ended
 
 
 if __name__ == "__main__":

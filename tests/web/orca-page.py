@@ -13,7 +13,6 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "a11y"))
@@ -40,13 +39,6 @@ def chromium(work):
     return webdriver.Chrome(options=options, service=service)
 
 
-def spoken(log, start):
-    with open(log, "rb") as f:
-        f.seek(start)
-        text = f.read().decode(errors="replace")
-    return [m.group(1).strip() for m in map(orca_sun.SPOKEN.search, text.splitlines()) if m]
-
-
 def news(driver, reader, marker):
     """Waits for the live region to hold `marker`; returns what it holds."""
     read = "return document.getElementById('announcements')?.textContent || ''"
@@ -56,9 +48,9 @@ def news(driver, reader, marker):
 
 def said_once(reader, log, start, text, what):
     """Waits for Orca to speak `text`, lets it finish, checks it said it once."""
-    reader.wait_for(lambda: text in spoken(log, start), f"Orca to speak {text!r}")
+    reader.wait_for(lambda: text in orca_sun.spoken(log, start), f"Orca to speak {text!r}")
     orca_sun.settle(log)
-    heard = spoken(log, start)
+    heard = orca_sun.spoken(log, start)
     orca_sun.check(heard.count(text) == 1, f"{what} is spoken once: {text!r}", heard)
 
 
@@ -78,15 +70,15 @@ def inside(site, work):
         driver.get(url)
         start = news(driver, reader, "Dorvala: ")
         said_once(reader, log, mark, start, "the start news")
-        for (key, marker), what in zip(STEPS, ("the centro 7", "the chosen sun", "the first ray")):
+        for (key, marker), what in zip(STEPS, ("the centre 7", "the chosen sun", "the first ray")):
             mark = os.path.getsize(log)
             subprocess.run(["xdotool", "key", key], check=True, timeout=WAIT_S)
             text = news(driver, reader, marker)
-            if key == "Return":
-                said_once(reader, log, mark, text, what)
+            # The next key waits until Orca has spoken this step's news.
+            said_once(reader, log, mark, text, what)
         orca_sun.check(text.startswith("Form1: "), f"the first ray's news names the exercise window: {text!r}")
     except reader.WaitedInVain:
-        print("--- Orca spoke:\n" + "\n".join(spoken(log, 0)) if "log" in locals() else "")
+        print("--- Orca spoke:\n" + "\n".join(orca_sun.spoken(log)) if "log" in locals() else "")
     finally:
         if driver:
             driver.quit()
@@ -98,29 +90,15 @@ def inside(site, work):
     return 1 if reader.failures else 0
 
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        return inside(sys.argv[2], os.environ["ORCA_SUN_WORK"])
-    if len(sys.argv) != 2:
-        sys.exit("usage: orca-page.py ZIP")
-    for tool in ("Xvfb", "openbox", "xprop", "xdotool", "dbus-run-session", "speech-dispatcher", "orca",
-                 "chromium", "chromedriver"):
-        if not shutil.which(tool):
-            sys.exit(f"orca-page: {tool} is missing")
-    work = tempfile.mkdtemp(prefix="orca-page-")
-    with zipfile.ZipFile(sys.argv[1]) as archive:
+def unpacked(work, zip_path):
+    with zipfile.ZipFile(zip_path) as archive:
         archive.extractall(os.path.join(work, "site"))
-    env = orca_sun.private_env(work)
-    session = subprocess.Popen(["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(__file__),
-                                "--inside", os.path.join(work, "site", "Pinnuvo")], env=env, start_new_session=True)
-    try:
-        return session.wait(timeout=300)
-    except subprocess.TimeoutExpired:
-        print("FAIL the run took too long")
-        return 1
-    finally:
-        orca_sun.end_group(session)
-        shutil.rmtree(work, ignore_errors=True)
+    return os.path.join(work, "site", "Pinnuvo")
+
+
+def main():
+    ended = orca_sun.run_in_private_session(__file__, "ZIP", ("chromium", "chromedriver"), 300, unpacked)
+    return inside(sys.argv[2], os.environ["ORCA_SUN_WORK"]) if ended is None else ended
 
 
 if __name__ == "__main__":
